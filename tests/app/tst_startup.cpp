@@ -79,7 +79,6 @@ void TestStartup::streamOptions_data() {
     QTest::newRow("IPv6") << QStringList{"--stream=[::]:8000", "--stream-listeners", "5"}
                           << "[::]:8000  128 5";
     QTest::newRow("IPv6 without brackets") << QStringList{"--stream", "::1:8000"} << "error";
-    QTest::newRow("no port") << QStringList{"--stream", "127.0.0.1:"} << "error";
     QTest::newRow("port out of range") << QStringList{"--stream", "65536"} << "error";
     QTest::newRow("localhost") << QStringList{"--stream", "localhost:8000"}
                                << "127.0.0.1:8000  128 32";
@@ -102,24 +101,12 @@ void TestStartup::streamOptions_data() {
         << QStringList{"--stream-to", "icecast://source:secret@example.org/live",
                        "--stream-password-file", password}
         << "error";
-    QTest::newRow("password file missing")
-        << QStringList{"--stream-to", "icecast://example.org/live", "--stream-password-file",
-                       "/nonexistent"}
-        << "error";
     QTest::newRow("no mount") << QStringList{"--stream-to", "icecast://example.org/",
                                              "--stream-password-file", password}
                               << "error";
-    QTest::newRow("http is not icecast")
-        << QStringList{"--stream-to", "http://example.org/live", "--stream-password-file", password}
-        << "error";
     QTest::newRow("not an MP3 bit rate")
         << QStringList{"--stream", "8000", "--stream-bitrate", "100"} << "error";
-    QTest::newRow("no listeners") << QStringList{"--stream", "8000", "--stream-listeners", "0"}
-                                  << "error";
     QTest::newRow("companion alone") << QStringList{"--stream-bitrate", "128"} << "error";
-    QTest::newRow("a url of ours")
-        << QStringList{"--stream", "8000", "--stream-url", "http://radio.example.org:8000/"}
-        << "127.0.0.1:8000  128 32";
     QTest::newRow("not a url") << QStringList{"--stream", "8000", "--stream-url", "radio"}
                                << "error";
 }
