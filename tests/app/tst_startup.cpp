@@ -28,6 +28,8 @@ class TestStartup : public QObject {
 private slots:
     void commandLine_data();
     void commandLine();
+    void streamOptions_data();
+    void streamOptions();
     void screenNameGivenAtStartIsObeyedAtOnce();
     void roomUserIsTheRoomsOwnName();
     void settingsFolder();
@@ -63,6 +65,77 @@ void TestStartup::commandLine() {
     QCOMPARE(options.action(), action);
     QCOMPARE(options.error().isEmpty(), action != CommandLine::Action::Error);
     QCOMPARE(options.screenName(), screenName);
+}
+
+void TestStartup::streamOptions_data() {
+    QTest::addColumn<QStringList>("arguments");
+    // The stream as its settings read back: our own server, the Icecast mount, the bit rate and
+    // the listeners; "error" for a mistake on the command line.
+    QTest::addColumn<QString>("stream");
+    const QString password = QStringLiteral(ZAMP_SOURCE_DIR "/LICENSE");
+    QTest::newRow("port only") << QStringList{"--stream", "8001"} << "127.0.0.1:8001  128 32";
+    QTest::newRow("every address")
+        << QStringList{"--stream", "0.0.0.0:8000"} << "0.0.0.0:8000  128 32";
+    QTest::newRow("IPv6") << QStringList{"--stream=[::]:8000", "--stream-listeners", "5"}
+                          << "[::]:8000  128 5";
+    QTest::newRow("IPv6 without brackets") << QStringList{"--stream", "::1:8000"} << "error";
+    QTest::newRow("port out of range") << QStringList{"--stream", "65536"} << "error";
+    QTest::newRow("localhost") << QStringList{"--stream", "localhost:8000"}
+                               << "127.0.0.1:8000  128 32";
+    QTest::newRow("a host name") << QStringList{"--stream", "example.org:8000"} << "error";
+    QTest::newRow("icecast")
+        << QStringList{"--stream-to", "icecast://example.org/live", "--stream-password-file",
+                       password,      "--stream-bitrate",           "192"}
+        << " icecast://source@example.org:8000/live 192 32";
+    QTest::newRow("icecast user and port")
+        << QStringList{"--stream-to",
+                       "icecast://dj@[::1]:9000/a/b.mp3",
+                       "--stream-password-file",
+                       password,
+                       "--stream",
+                       "9001"}
+        << "127.0.0.1:9001 icecast://dj@[::1]:9000/a/b.mp3 128 32";
+    QTest::newRow("icecast without a password file")
+        << QStringList{"--stream-to", "icecast://example.org/live"} << "error";
+    QTest::newRow("password in the address")
+        << QStringList{"--stream-to", "icecast://source:secret@example.org/live",
+                       "--stream-password-file", password}
+        << "error";
+    QTest::newRow("no mount") << QStringList{"--stream-to", "icecast://example.org/",
+                                             "--stream-password-file", password}
+                              << "error";
+    QTest::newRow("not an MP3 bit rate")
+        << QStringList{"--stream", "8000", "--stream-bitrate", "100"} << "error";
+    QTest::newRow("companion alone") << QStringList{"--stream-bitrate", "128"} << "error";
+    QTest::newRow("not a url") << QStringList{"--stream", "8000", "--stream-url", "radio"}
+                               << "error";
+}
+
+void TestStartup::streamOptions() {
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, stream);
+    const CommandLine options(QStringList{"zandoramp"} + arguments);
+    if (stream == QLatin1String("error")) {
+        QCOMPARE(options.action(), CommandLine::Action::Error);
+        QVERIFY(!options.error().isEmpty());
+        return;
+    }
+    QCOMPARE(options.action(), CommandLine::Action::Run);
+    QVERIFY(options.stream());
+    const StreamSettings &settings = *options.stream();
+    QCOMPARE(QStringLiteral("%1 %2 %3 %4")
+                 .arg(settings.listenText(), settings.icecastText())
+                 .arg(settings.bitrate)
+                 .arg(settings.maxListeners),
+             stream);
+    // As the settings file keeps them, they read back the same.
+    StreamSettings back;
+    if (settings.serves())
+        QCOMPARE(back.setListen(settings.listenText()), QString());
+    if (settings.pushes())
+        QCOMPARE(back.setIcecast(settings.icecastText()), QString());
+    QCOMPARE(back.listenText(), settings.listenText());
+    QCOMPARE(back.icecastText(), settings.icecastText());
 }
 
 void TestStartup::screenNameGivenAtStartIsObeyedAtOnce() {
